@@ -1,0 +1,565 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The ledger against real databases: an SQLite file and a PostgreSQL server of the test's own.
+#include <sys/stat.h>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QUuid>
+#include <memory>
+
+#include "ledger/csvtable.h"
+#include "ledger/ledger.h"
+#include "privatepostgres.h"
+
+using namespace pairwick;
+using namespace pairwick::ledger;
+using settings::Key;
+
+namespace {
+
+const QDateTime Morning(QDate(2026, 12, 8), QTime(10, 15, 3, 215), Qt::UTC);
+
+AttemptStart startAt(const QString &address, const QString &station, const QString &slot,
+                     const QDateTime &when) {
+    AttemptStart start;
+    start.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    start.batch = QStringLiteral("B1");
+    start.address = address;
+    start.station = station;
+    start.slot = slot;
+    start.device = QStringLiteral("/dev/ttyUSB") + slot;
+    start.started = when;
+    start.found.set(Key::Address, address);
+    return start;
+}
+
+AttemptEnd endOf(const AttemptStart &start, AttemptResult result, qint64 afterMs = 5000) {
+    AttemptEnd end;
+    end.id = start.id;
+    end.ended = start.started.addMSecs(afterMs);
+    end.result = result;
+    end.version = QStringLiteral("v2.1");
+    end.written = {Key::Name, Key::Pin};
+    return end;
+}
+
+Ledger::ValuesFor valuesNamed(int *calls) {
+    return [calls](qint64 seq) -> std::variant<settings::AdapterSettings, QString> {
+        ++*calls;
+        settings::AdapterSettings values;
+        values.set(Key::Name, QStringLiteral("Unit-%1").arg(seq));
+        values.set(Key::Pin, QString::number(1000 + seq));
+        return values;
+    };
+}
+
+int mode(const QString &path) {
+    struct stat facts {};
+    return ::stat(QFile::encodeName(path).constData(), &facts) == 0 ? int(facts.st_mode & 0777)
+                                                                    : -1;
+}
+
+}  // namespace
+
+class TestLedger : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void parsesUrls_data();
+    void parsesUrls();
+    void defaultUrlFollowsTheEnvironment();
+    void sqliteFileIsTheUsersAlone();
+    void refusesANewerSchema_data();
+    void refusesANewerSchema();
+    void joinsOneBatchFromManyStations_data();
+    void joinsOneBatchFromManyStations();
+    void reservesAttemptsAndCounts_data();
+    void reservesAttemptsAndCounts();
+    void threadsNeverShareANumber_data();
+    void threadsNeverShareANumber();
+    void reopensAfterAnOutage();
+    void neutralisesCsvCells_data();
+    void neutralisesCsvCells();
+    void cliListsALedger();
+
+private:
+    void backends();
+    QString freshUrl(const QString &backend);
+    void execRaw(const QString &url, const QString &sql);
+
+    QTemporaryDir m_folder;
+    std::unique_ptr<fakes::PrivatePostgres> m_postgres;
+    int m_databases = 0;
+};
+
+void TestLedger::initTestCase() {
+    QVERIFY(m_folder.isValid());
+    m_postgres = std::make_unique<fakes::PrivatePostgres>();
+    QVERIFY2(m_postgres->problem().isEmpty(), qPrintable(m_postgres->problem()));
+}
+
+void TestLedger::backends() {
+    QTest::addColumn<QString>("backend");
+    QTest::newRow("sqlite") << QStringLiteral("sqlite");
+    QTest::newRow("postgresql") << QStringLiteral("postgresql");
+}
+
+QString TestLedger::freshUrl(const QString &backend) {
+    const QString name = QStringLiteral("ledger%1").arg(++m_databases);
+    if (backend == u"sqlite")
+        return QStringLiteral("sqlite:") + m_folder.filePath(name + QStringLiteral(".sqlite"));
+    const QString url = m_postgres->createDatabase(name);
+    if (url.isEmpty())
+        qFatal("%s", qPrintable(m_postgres->problem()));
+    return url;
+}
+
+// Behind the ledger's back, as another program (or a newer pairwick) would.
+void TestLedger::execRaw(const QString &url, const QString &sql) {
+    QString error;
+    const std::optional<LedgerLocation> location = parseLedgerUrl(url, &error);
+    QVERIFY2(location, qPrintable(error));
+    {
+        const bool sqlite = location->kind == LedgerLocation::Kind::Sqlite;
+        QSqlDatabase db = QSqlDatabase::addDatabase(
+            sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), QStringLiteral("raw"));
+        db.setDatabaseName(sqlite ? location->path : location->database);
+        db.setHostName(location->host);
+        db.setUserName(location->user);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY2(query.exec(sql), qPrintable(sql));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+}
+
+void TestLedger::parsesUrls_data() {
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("fields");  // kind|path|host|port|user|database, or "error:TEXT"
+    QTest::newRow("sqlite") << "sqlite:/var/lib/p/l.sqlite"
+                            << "sqlite|/var/lib/p/l.sqlite||-1||";
+    QTest::newRow("sqlite relative") << "sqlite:l.sqlite"
+                                     << "sqlite|l.sqlite||-1||";
+    QTest::newRow("sqlite without path") << "sqlite:"
+                                         << "error:names no file";
+    QTest::newRow("host and port") << "postgresql://ops@db.example:6543/line2"
+                                   << "postgres||db.example|6543|ops|line2";
+    QTest::newRow("short scheme") << "postgres://db.example/line2"
+                                  << "postgres||db.example|-1||line2";
+    QTest::newRow("socket folder") << "postgresql://postgres@/line2?host=/run/postgresql"
+                                   << "postgres||/run/postgresql|-1|postgres|line2";
+    QTest::newRow("password in user") << "postgresql://ops:secret@db.example/line2"
+                                      << "error:~/.pgpass";
+    QTest::newRow("password parameter") << "postgresql://db.example/line2?password=secret"
+                                        << "error:PGPASSFILE";
+    QTest::newRow("unknown parameter") << "postgresql://db.example/line2?sslmode=require"
+                                       << "error:unknown parameter 'sslmode'";
+    QTest::newRow("two hosts") << "postgresql://db.example/line2?host=/run"
+                               << "error:host twice";
+    QTest::newRow("no database") << "postgresql://db.example/"
+                                 << "error:names no database";
+    QTest::newRow("other database") << "mysql://db.example/line2"
+                                    << "error:no ledger URL";
+}
+
+void TestLedger::parsesUrls() {
+    QFETCH(QString, url);
+    QFETCH(QString, fields);
+    QString error;
+    const std::optional<LedgerLocation> location = parseLedgerUrl(url, &error);
+    if (fields.startsWith(QStringLiteral("error:"))) {
+        QVERIFY(!location);
+        QVERIFY2(error.contains(fields.mid(6)), qPrintable(error));
+        QVERIFY(!error.contains(QStringLiteral("secret")));
+        return;
+    }
+    QVERIFY2(location, qPrintable(error));
+    const QString kind = location->kind == LedgerLocation::Kind::Sqlite
+                             ? QStringLiteral("sqlite")
+                             : QStringLiteral("postgres");
+    QCOMPARE(QStringList({kind, location->path, location->host, QString::number(location->port),
+                          location->user, location->database})
+                 .join(u'|'),
+             fields);
+    const std::optional<LedgerLocation> again = parseLedgerUrl(location->url(), &error);
+    QVERIFY2(again, qPrintable(location->url()));
+    QCOMPARE(again->url(), location->url());
+}
+
+void TestLedger::defaultUrlFollowsTheEnvironment() {
+    qputenv("PAIRWICK_LEDGER", "postgresql://db.example/line2");
+    qputenv("XDG_DATA_HOME", "/srv/data");
+    QCOMPARE(effectiveLedgerUrl(QStringLiteral("sqlite:given")), QStringLiteral("sqlite:given"));
+    QCOMPARE(effectiveLedgerUrl({}), QStringLiteral("postgresql://db.example/line2"));
+    qunsetenv("PAIRWICK_LEDGER");
+    QCOMPARE(effectiveLedgerUrl({}), QStringLiteral("sqlite:/srv/data/pairwick/ledger.sqlite"));
+    qunsetenv("XDG_DATA_HOME");
+    QCOMPARE(effectiveLedgerUrl({}),
+             QStringLiteral("sqlite:%1/.local/share/pairwick/ledger.sqlite").arg(QDir::homePath()));
+}
+
+void TestLedger::sqliteFileIsTheUsersAlone() {
+    const QString path = m_folder.filePath(QStringLiteral("private/deeper/ledger.sqlite"));
+    const LedgerLocation location{LedgerLocation::Kind::Sqlite, path, {}, -1, {}, {}};
+    try {
+        Ledger listing(location, QStringLiteral("list"), Ledger::Opening::ExistingOnly);
+        QFAIL("a missing ledger was opened for listing");
+    } catch (const LedgerError &error) {
+        QVERIFY2(error.message().contains(QStringLiteral("no ledger file")),
+                 qPrintable(error.message()));
+    }
+    QVERIFY(!QFileInfo::exists(m_folder.filePath(QStringLiteral("private"))));
+    {
+        Ledger ledger(location, QStringLiteral("modes"));
+        ledger.joinBatch(QStringLiteral("B1"), {}, 1, nullptr);
+    }
+    QCOMPARE(mode(m_folder.filePath(QStringLiteral("private"))), 0700);
+    QCOMPARE(mode(m_folder.filePath(QStringLiteral("private/deeper"))), 0700);
+    QCOMPARE(mode(path), 0600);
+}
+
+void TestLedger::refusesANewerSchema_data() {
+    backends();
+}
+
+void TestLedger::refusesANewerSchema() {
+    QFETCH(QString, backend);
+    const QString url = freshUrl(backend);
+    QString error;
+    const LedgerLocation location = *parseLedgerUrl(url, &error);
+    { Ledger created(location, QStringLiteral("schema")); }
+    execRaw(url, QStringLiteral("UPDATE schema_version SET version = 7"));
+    try {
+        Ledger newer(location, QStringLiteral("schema"));
+        QFAIL("a newer schema was accepted");
+    } catch (const LedgerError &refused) {
+        QCOMPARE(refused.message(), QStringLiteral("the ledger at %1 has schema version 7; this "
+                                                   "pairwick knows up to 1")
+                                        .arg(url));
+    }
+}
+
+void TestLedger::joinsOneBatchFromManyStations_data() {
+    backends();
+}
+
+void TestLedger::joinsOneBatchFromManyStations() {
+    QFETCH(QString, backend);
+    const LedgerLocation location = *parseLedgerUrl(freshUrl(backend), nullptr);
+    { Ledger prepared(location, QStringLiteral("prepare")); }
+    constexpr int Stations = 4;
+    std::array<bool, Stations> created{};
+    std::array<QJsonObject, Stations> rules{};
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int station = 0; station < Stations; ++station) {
+        threads.emplace_back(QThread::create([&, station] {
+            Ledger ledger(location, QStringLiteral("join"));
+            rules[station] =
+                ledger.joinBatch(QStringLiteral("B1"), {{QStringLiteral("station"), station}}, 100,
+                                 &created[station]);
+        }));
+        threads.back()->start();
+    }
+    for (auto &thread : threads)
+        QVERIFY(thread->wait(30000));
+    QCOMPARE(std::count(created.begin(), created.end(), true), 1);
+    const int winner = int(std::find(created.begin(), created.end(), true) - created.begin());
+    for (const QJsonObject &joined : rules)
+        QCOMPARE(joined.value(QStringLiteral("station")).toInt(), winner);
+
+    Ledger ledger(location, QStringLiteral("check"));
+    bool again = true;
+    ledger.joinBatch(QStringLiteral("B1"), {}, 5, &again);
+    QVERIFY(!again);
+    QCOMPARE(ledger.batches().size(), 1);
+    QCOMPARE(ledger.batches().constFirst().first, 100);
+    QCOMPARE(ledger.batchRules(QStringLiteral("B1"))->value(QStringLiteral("station")).toInt(),
+             winner);
+    QVERIFY(!ledger.batchRules(QStringLiteral("B2")));
+}
+
+void TestLedger::reservesAttemptsAndCounts_data() {
+    backends();
+}
+
+// One batch through a station's life: numbers, returns, passes, busy slots, stale attempts,
+// replays and the reports on it all.
+void TestLedger::reservesAttemptsAndCounts() {
+    QFETCH(QString, backend);
+    Ledger ledger(*parseLedgerUrl(freshUrl(backend), nullptr), QStringLiteral("main"));
+    int calls = 0;
+    const auto values = valuesNamed(&calls);
+    const QString a = QStringLiteral("0A:11:22:33:44:01");
+    const QString b = QStringLiteral("0A:11:22:33:44:02");
+    const QString c = QStringLiteral("0A:11:22:33:44:03");
+
+    const AttemptStart unknownBatch = [&] {
+        AttemptStart start = startAt(a, QStringLiteral("s1"), QStringLiteral("1"), Morning);
+        start.batch = QStringLiteral("B9");
+        return start;
+    }();
+    QVERIFY_THROWS_EXCEPTION(LedgerError, ledger.beginAttempt(unknownBatch, false, 0, values));
+    ledger.joinBatch(QStringLiteral("B1"), {}, 100, nullptr);
+
+    const AttemptStart a1 = startAt(a, QStringLiteral("s1"), QStringLiteral("1"), Morning);
+    const Reservation ra = ledger.beginAttempt(a1, false, 0, values);
+    QCOMPARE(ra.outcome, Reservation::Outcome::Reserved);
+    QCOMPARE(ra.unit.seq, 100);
+    QCOMPARE(ra.unit.values.value(Key::Name), QStringLiteral("Unit-100"));
+    const AttemptStart b1 =
+        startAt(b, QStringLiteral("s1"), QStringLiteral("2"), Morning.addSecs(1));
+    QCOMPARE(ledger.beginAttempt(b1, false, 0, values).unit.seq, 101);
+    const AttemptStart c1 =
+        startAt(c, QStringLiteral("s2"), QStringLiteral("1"), Morning.addSecs(2));
+    const Reservation rc = ledger.beginAttempt(
+        c1, false, 0, [](qint64) -> std::variant<settings::AdapterSettings, QString> {
+            return QStringLiteral("pin too long");
+        });
+    QCOMPARE(rc.unit.seq, 102);
+    QCOMPARE(rc.unit.valuesProblem, QStringLiteral("pin too long"));
+    ledger.finishAttempt(endOf(c1, AttemptResult::Failed));
+
+    // A is open at s1/1: every other station or slot is told so, and nothing is recorded.
+    for (const auto &[station, slot] : {std::pair{"s2", "1"}, std::pair{"s1", "3"}}) {
+        const Reservation busy = ledger.beginAttempt(
+            startAt(a, QLatin1String(station), QLatin1String(slot), Morning.addSecs(60)), false, 0,
+            values);
+        QCOMPARE(busy.outcome, Reservation::Outcome::Busy);
+        QCOMPARE(busy.busyWith, QStringLiteral("s1 1"));
+    }
+    ledger.finishAttempt(endOf(a1, AttemptResult::Passed));
+    AttemptEnd replayed = endOf(a1, AttemptResult::Failed, 9000);
+    ledger.finishAttempt(replayed);
+    ledger.recordOnPass(a1.id, 3);
+    ledger.recordOnPass(a1.id, 0);
+
+    // A returns: its first values, no new number, and a visit recorded as "already".
+    const AttemptStart a2 =
+        startAt(a, QStringLiteral("s2"), QStringLiteral("1"), Morning.addSecs(120));
+    const Reservation already = ledger.beginAttempt(a2, false, 0, values);
+    QCOMPARE(already.outcome, Reservation::Outcome::AlreadyPassed);
+    QCOMPARE(already.unit.seq, 100);
+    QCOMPARE(already.unit.values.value(Key::Pin), QStringLiteral("1100"));
+    QVERIFY(already.passed);
+    QCOMPARE(already.passed->name, QStringLiteral("Unit-100"));
+    QCOMPARE(already.passed->station, QStringLiteral("s1"));
+    QCOMPARE(already.passed->at, Morning.addSecs(5));
+    QCOMPARE(ledger.beginAttempt(a2, false, 1, values).outcome, Reservation::Outcome::CountReached);
+    const AttemptStart a3 =
+        startAt(a, QStringLiteral("s2"), QStringLiteral("1"), Morning.addSecs(130));
+    QCOMPARE(ledger.beginAttempt(a3, true, 0, values).outcome, Reservation::Outcome::Reserved);
+    ledger.finishAttempt(endOf(a3, AttemptResult::Failed));
+    QCOMPARE(calls, 2);
+
+    // B was left open by s1; eleven minutes on it is stale, and s2 takes it over.
+    const AttemptStart b2 =
+        startAt(b, QStringLiteral("s2"), QStringLiteral("2"), Morning.addSecs(11 * 60));
+    QCOMPARE(ledger.beginAttempt(b2, false, 0, values).outcome, Reservation::Outcome::Reserved);
+    QCOMPARE(ledger.markInterrupted(QStringLiteral("s2")), 1);
+    QCOMPARE(ledger.markInterrupted(QStringLiteral("s2")), 0);
+
+    const BatchTotals totals = ledger.totals(QStringLiteral("B1"));
+    QCOMPARE(QList<qint64>({totals.units, totals.passed, totals.failed, totals.interrupted}),
+             QList<qint64>({3, 1, 1, 1}));
+    const QList<UnitRow> units = ledger.units({});
+    QCOMPARE(units.size(), 3);
+    QStringList states;
+    for (const UnitRow &unit : units)
+        states << QStringLiteral("%1 %2 %3 %4/%5 %6")
+                      .arg(unit.seq)
+                      .arg(unit.name, unit.state, unit.station, unit.slot)
+                      .arg(unit.attempts);
+    QCOMPARE(states, QStringList({"100 Unit-100 passed s2/1 3", "101 Unit-101 interrupted s2/2 2",
+                                  "102  failed s2/1 1"}));
+    QCOMPARE(units.constFirst().version, QStringLiteral("v2.1"));
+    QCOMPARE(units.constFirst().first, Morning);
+
+    const QList<AttemptRow> attempts = ledger.attempts(QStringLiteral("B1"));
+    QCOMPARE(attempts.size(), 6);
+    const AttemptRow &passed = attempts.constFirst();
+    QCOMPARE(passed.id, a1.id);
+    QCOMPARE(passed.result, QStringLiteral("passed"));
+    QCOMPARE(passed.ended, Morning.addSecs(5));
+    QCOMPARE(passed.onPassStatus, std::optional<int>(3));
+    QCOMPARE(passed.written, QList<Key>({Key::Name, Key::Pin}));
+    QCOMPARE(passed.found.value(Key::Address), a);
+    QCOMPARE(attempts[1].result, QStringLiteral("interrupted"));
+    QCOMPARE(attempts[1].ended, b2.started);
+
+    const QList<BatchSummary> batches = ledger.batches();
+    QCOMPARE(batches.size(), 1);
+    QCOMPARE(batches.constFirst().next, 103);
+    QCOMPARE(batches.constFirst().stations, QStringList({"s1", "s2"}));
+    QCOMPARE(batches.constFirst().firstActivity, Morning);
+}
+
+void TestLedger::threadsNeverShareANumber_data() {
+    backends();
+}
+
+void TestLedger::threadsNeverShareANumber() {
+    QFETCH(QString, backend);
+    const LedgerLocation location = *parseLedgerUrl(freshUrl(backend), nullptr);
+    Ledger ledger(location, QStringLiteral("main"));
+    ledger.joinBatch(QStringLiteral("B1"), {}, 1, nullptr);
+    constexpr int Threads = 4;
+    constexpr int PerThread = 12;
+    std::array<QList<qint64>, Threads> numbers;
+    std::array<QString, Threads> failures;
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int index = 0; index < Threads; ++index) {
+        threads.emplace_back(QThread::create([&, index] {
+            try {
+                Ledger own(location, QStringLiteral("worker"));
+                int calls = 0;
+                for (int unit = 0; unit < PerThread; ++unit) {
+                    const AttemptStart start =
+                        startAt(QStringLiteral("02:00:00:00:%1:%2")
+                                    .arg(index)
+                                    .arg(unit, 2, 10, QChar(u'0')),
+                                QStringLiteral("s%1").arg(index), QStringLiteral("1"), Morning);
+                    numbers[index].append(
+                        own.beginAttempt(start, false, 0, valuesNamed(&calls)).unit.seq);
+                }
+            } catch (const LedgerError &error) {
+                failures[index] = error.message();
+            }
+        }));
+        threads.back()->start();
+    }
+    for (auto &thread : threads)
+        QVERIFY(thread->wait(60000));
+    QSet<qint64> distinct;
+    for (int index = 0; index < Threads; ++index) {
+        QVERIFY2(failures[index].isEmpty(), qPrintable(failures[index]));
+        for (qint64 number : numbers[index])
+            distinct.insert(number);
+    }
+    QCOMPARE(distinct.size(), Threads * PerThread);
+    QCOMPARE(*std::max_element(distinct.begin(), distinct.end()), Threads * PerThread);
+    QCOMPARE(ledger.attempts(QStringLiteral("B1")).size(), Threads * PerThread);
+}
+
+void TestLedger::reopensAfterAnOutage() {
+    Ledger ledger(*parseLedgerUrl(freshUrl(QStringLiteral("postgresql")), nullptr),
+                  QStringLiteral("outage"));
+    ledger.joinBatch(QStringLiteral("B1"), {}, 1, nullptr);
+    QVERIFY2(m_postgres->stop(), qPrintable(m_postgres->problem()));
+    int calls = 0;
+    const AttemptStart start = startAt(QStringLiteral("1A:00:00:00:00:01"), QStringLiteral("s1"),
+                                       QStringLiteral("1"), Morning);
+    try {
+        ledger.beginAttempt(start, false, 0, valuesNamed(&calls));
+        QFAIL("the ledger recorded with its server stopped");
+    } catch (const LedgerError &error) {
+        QVERIFY2(error.message().contains(QStringLiteral("beginning an attempt")),
+                 qPrintable(error.message()));
+    }
+    QVERIFY_THROWS_EXCEPTION(LedgerError, ledger.totals(QStringLiteral("B1")));
+    QVERIFY2(m_postgres->start(), qPrintable(m_postgres->problem()));
+    QCOMPARE(ledger.beginAttempt(start, false, 0, valuesNamed(&calls)).unit.seq, 1);
+    QCOMPARE(ledger.totals(QStringLiteral("B1")).units, 1);
+}
+
+void TestLedger::neutralisesCsvCells_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("cell");
+    QTest::newRow("plain") << "Unit-7"
+                           << "Unit-7";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("comma") << "a,b"
+                           << "\"a,b\"";
+    QTest::newRow("quote") << "say \"hi\""
+                           << "\"say \"\"hi\"\"\"";
+    QTest::newRow("line break") << "two\nlines"
+                                << "\"two\nlines\"";
+    QTest::newRow("formula") << "=1+2"
+                             << "'=1+2";
+    QTest::newRow("plus") << "+49"
+                          << "'+49";
+    QTest::newRow("minus") << "-1"
+                           << "'-1";
+    QTest::newRow("at") << "@SUM(A1)"
+                        << "'@SUM(A1)";
+    QTest::newRow("tab") << "\tx"
+                         << "'\tx";
+    QTest::newRow("carriage return") << "\rx"
+                                     << "\"'\rx\"";
+    QTest::newRow("formula with comma") << "=A1,B1"
+                                        << "\"'=A1,B1\"";
+    QTest::newRow("sign inside") << "a=b"
+                                 << "a=b";
+}
+
+void TestLedger::neutralisesCsvCells() {
+    QFETCH(QString, text);
+    QFETCH(QString, cell);
+    QCOMPARE(csvCell(text), cell);
+    QCOMPARE(csvTable({QStringLiteral("h")}, {{text}}), ("h\r\n" + cell + "\r\n").toUtf8());
+}
+
+// The built program against a prepared file: CSV a spreadsheet can open safely, JSON, and 4 for
+// a ledger that is not there, which listing must not create.
+void TestLedger::cliListsALedger() {
+    const QString path = m_folder.filePath(QStringLiteral("listed.sqlite"));
+    const QString url = QStringLiteral("sqlite:") + path;
+    {
+        Ledger ledger(*parseLedgerUrl(url, nullptr), QStringLiteral("prepare"));
+        ledger.joinBatch(QStringLiteral("B1"), {}, 7, nullptr);
+        const AttemptStart start = startAt(QStringLiteral("0A:00:00:00:00:07"),
+                                           QStringLiteral("s1"), QStringLiteral("2"), Morning);
+        ledger.beginAttempt(start, false, 0,
+                            [](qint64) -> std::variant<settings::AdapterSettings, QString> {
+                                settings::AdapterSettings values;
+                                values.set(Key::Name, QStringLiteral("=HYPERLINK(\"x\",1)"));
+                                values.set(Key::Pin, QStringLiteral("0042"));
+                                return values;
+                            });
+        ledger.finishAttempt(endOf(start, AttemptResult::Passed));
+    }
+    const auto run = [](const QStringList &arguments) {
+        QProcess cli;
+        cli.start(QStringLiteral(PAIRWICK_CLI_PATH), arguments);
+        cli.waitForFinished(30000);
+        return std::tuple{cli.exitCode(), cli.readAllStandardOutput(), cli.readAllStandardError()};
+    };
+    const auto [csvStatus, csv, csvErrors] = run({"ledger", "units", "--csv", "--ledger", url});
+    QCOMPARE(csvStatus, 0);
+    const QList<QByteArray> lines = csv.split('\n');
+    QCOMPARE(lines.value(0),
+             "batch,seq,name,pin,address,state,station,slot,attempts,version,first,latest\r");
+    QCOMPARE(lines.value(1),
+             "B1,7,\"'=HYPERLINK(\"\"x\"\",1)\",0042,0A:00:00:00:00:07,passed,s1,2,"
+             "1,v2.1,2026-12-08T10:15:03.215Z,2026-12-08T10:15:08.215Z\r");
+    QCOMPARE(lines.size(), 3);
+
+    const auto [jsonStatus, json, jsonErrors] =
+        run({"ledger", "batches", "--json", "--ledger", url});
+    QCOMPARE(jsonStatus, 0);
+    const QJsonObject batch =
+        QJsonDocument::fromJson(json).object().value("batches").toArray().first().toObject();
+    QCOMPARE(batch.value("batch").toString(), QStringLiteral("B1"));
+    QCOMPARE(batch.value("next").toInt(), 8);
+    QCOMPARE(batch.value("passed").toInt(), 1);
+    QCOMPARE(batch.value("stations").toArray(), QJsonArray({"s1"}));
+
+    const QString missing = m_folder.filePath(QStringLiteral("missing/ledger.sqlite"));
+    const auto [missingStatus, nothing, reason] =
+        run({"ledger", "units", "--ledger", QStringLiteral("sqlite:") + missing});
+    QCOMPARE(missingStatus, 4);
+    QVERIFY2(reason.contains("no ledger file"), reason.constData());
+    QVERIFY(!QFileInfo::exists(missing));
+    QCOMPARE(std::get<0>(run({"ledger", "units", "--csv", "--json"})), 2);
+}
+
+QTEST_GUILESS_MAIN(TestLedger)
+#include "tst_ledger.moc"
