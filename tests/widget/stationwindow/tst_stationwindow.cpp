@@ -1,0 +1,271 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The station window's set-up checks, its tiles, and a ledger that keeps Start waiting, as the
+// operator meets them.
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "station/slotevent.h"
+#include "stationwindow/setuppage.h"
+#include "stationwindow/slottile.h"
+#include "stationwindow/stationwindow.h"
+
+using pairwick::station::SetupField;
+using pairwick::station::SlotEvent;
+using pairwick::station::SlotState;
+using pairwick::station::UnitReport;
+using pairwick::stationwindow::SetupPage;
+using pairwick::stationwindow::SlotTile;
+using pairwick::stationwindow::StationWindow;
+
+Q_DECLARE_METATYPE(SlotEvent)
+Q_DECLARE_METATYPE(SetupField)
+
+namespace {
+
+template <typename Widget>
+Widget *child(QWidget &parent, const QString &name) {
+    auto *found = parent.findChild<Widget *>(name);
+    if (!found)
+        qFatal("no %s", qPrintable(name));
+    return found;
+}
+
+// Types into a field as the operator would; an empty text clears it.
+void type(QWidget &page, const QString &field, const QString &text) {
+    QWidget *widget = child<QWidget>(page, field);
+    if (auto *combo = qobject_cast<QComboBox *>(widget))
+        widget = combo->lineEdit();
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(widget)) {
+        plain->clear();
+        QTest::keyClicks(plain, text);
+        return;
+    }
+    auto *edit = qobject_cast<QLineEdit *>(widget);
+    edit->clear();
+    QTest::keyClicks(edit, text);
+}
+
+QString problemShown(QWidget &page, SetupField field) {
+    const auto *label = child<QLabel>(page, QStringLiteral("problem%1").arg(int(field)));
+    return label->isVisibleTo(&page) ? label->text() : QString();
+}
+
+}  // namespace
+
+class TestStationWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void setupChecksShowBesideTheirField_data();
+    void setupChecksShowBesideTheirField();
+    void tileShowsTheSlotsState_data();
+    void tileShowsTheSlotsState();
+    void silentLedgerKeepsTheWindowResponsive();
+
+private:
+    pairwick::station::StationSetup validSetup() const;
+    std::unique_ptr<QTemporaryDir> m_folder;
+};
+
+void TestStationWindow::init() {
+    m_folder = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_STATE_HOME", m_folder->filePath("state").toUtf8());
+    qputenv("PAIRWICK_PORTS", m_folder->path().toUtf8());
+}
+
+pairwick::station::StationSetup TestStationWindow::validSetup() const {
+    pairwick::station::StationSetup setup;
+    setup.slotNames = {QStringLiteral("COM1"), QStringLiteral("COM2")};
+    setup.batch = QStringLiteral("trial");
+    setup.fields = {QStringLiteral("name=Unit-{seq:3}")};
+    setup.ledgerUrl = QStringLiteral("sqlite:%1").arg(m_folder->filePath("ledger.sqlite"));
+    setup.station = QStringLiteral("bench-1");
+    return setup;
+}
+
+void TestStationWindow::setupChecksShowBesideTheirField_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<SetupField>("problemField");
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("all right") << "station"
+                               << "bench-2" << SetupField::Station << "";
+    QTest::newRow("no batch") << "batch"
+                              << "  " << SetupField::Batch << "--batch NAME";
+    QTest::newRow("unknown key") << "fields"
+                                 << "colour=red" << SetupField::Fields
+                                 << "colour=red: takes KEY=VALUE";
+    QTest::newRow("unknown field") << "fields"
+                                   << "name=Unit-{serial}" << SetupField::Fields << "{serial}";
+    QTest::newRow("name too long at the first number")
+        << "fields"
+        << "name=" + QString(40, u'x') + "{seq}" << SetupField::Fields << "name";
+    QTest::newRow("missing profile")
+        << "profile"
+        << "/nonexistent/unit.json" << SetupField::Profile << "/nonexistent/unit.json";
+    QTest::newRow("missing values file")
+        << "values"
+        << "/nonexistent/units.csv" << SetupField::Values << "/nonexistent/units.csv";
+    QTest::newRow("negative first") << "first"
+                                    << "-1" << SetupField::First << "from 0 up";
+    QTest::newRow("count of none") << "count"
+                                   << "0" << SetupField::Count << "from 1 up";
+    QTest::newRow("password in the URL")
+        << "ledger"
+        << "postgresql://line:secret@db.invalid/units" << SetupField::Ledger << "password";
+    QTest::newRow("other database") << "ledger"
+                                    << "mysql://db.invalid/units" << SetupField::Ledger << "mysql";
+    QTest::newRow("nameless station") << "station"
+                                      << " " << SetupField::Station << "--station needs a name";
+    QTest::newRow("no timeout") << "timeout"
+                                << "0" << SetupField::Timeout << "1 to 60000";
+}
+
+void TestStationWindow::setupChecksShowBesideTheirField() {
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(SetupField, problemField);
+    QFETCH(QString, problem);
+    StationWindow window(validSetup(), nullptr);
+    window.show();
+    SetupPage &page = window.setupPage();
+    auto *start = child<QPushButton>(page, QStringLiteral("startButton"));
+    QVERIFY(start->isEnabled());
+
+    type(page, field, text);
+    const QString shown = problemShown(page, problemField);
+    if (problem.isEmpty()) {
+        QVERIFY2(start->isEnabled(), qPrintable(shown));
+        QVERIFY(shown.isEmpty());
+        return;
+    }
+    QVERIFY2(shown.contains(problem), qPrintable(shown));
+    QVERIFY(!start->isEnabled());
+    QCOMPARE(
+        child<QLabel>(page, QStringLiteral("problem%1").arg(int(problemField)))->accessibleName(),
+        shown);
+    // Start does nothing while a field is wrong: not a byte is sent, nothing is opened.
+    QVERIFY(!window.start());
+    QVERIFY(!QFile::exists(m_folder->filePath("ledger.sqlite")));
+}
+
+void TestStationWindow::tileShowsTheSlotsState_data() {
+    QTest::addColumn<SlotEvent>("event");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("main");
+    QTest::addColumn<QString>("top");
+
+    const QColor grey(0x5f, 0x63, 0x68);
+    QTest::newRow("waiting") << SlotEvent{} << grey << "等待"
+                             << ""
+                             << "COM3";
+    QTest::newRow("working") << SlotEvent{SlotState::Working, "write pin", 12, 5, 9, false}
+                             << QColor(0x15, 0x65, 0xc0) << "进行中"
+                             << ""
+                             << "COM3  #12";
+    QTest::newRow("passed") << SlotEvent{SlotState::Passed, "Unit-012 PIN 904512", 12, 0, 0, true}
+                            << QColor(0x2e, 0x7d, 0x32) << "通过"
+                            << "Unit-012\nPIN 904512"
+                            << "COM3  #12";
+    QTest::newRow("failed") << SlotEvent{SlotState::Failed, "write pin: no reply", 12, 0, 0, true}
+                            << QColor(0xc6, 0x28, 0x28) << "失败"
+                            << "write pin: no reply"
+                            << "COM3  #12";
+    QTest::newRow("already")
+        << SlotEvent{SlotState::Already, "already provisioned as Unit-003", 3, 0, 0, true}
+        << QColor(0xff, 0xb3, 0x00) << "已配置过"
+        << "already provisioned as Unit-003"
+        << "COM3  #3";
+    QTest::newRow("ledger away")
+        << SlotEvent{SlotState::LedgerAway, "waiting for the ledger", 0, 0, 0, false} << grey
+        << "台账不可用"
+        << ""
+        << "COM3";
+}
+
+void TestStationWindow::tileShowsTheSlotsState() {
+    QFETCH(SlotEvent, event);
+    QFETCH(QColor, colour);
+    QFETCH(QString, word);
+    QFETCH(QString, main);
+    QFETCH(QString, top);
+    SlotTile tile(QStringLiteral("COM3"));
+    tile.resize(320, 130);
+    tile.show();
+    UnitReport report;
+    report.settings.set(pairwick::settings::Key::Name, QStringLiteral("Unit-012"));
+    report.settings.set(pairwick::settings::Key::Pin, QStringLiteral("904512"));
+    tile.unitFinished(report);
+    tile.display(event);
+
+    QCOMPARE(tile.palette().color(QPalette::Window), colour);
+    const QColor text = tile.palette().color(QPalette::WindowText);
+    // Readable on its colour: dark on amber, white on the rest.
+    QCOMPARE(text, colour == QColor(0xff, 0xb3, 0x00) ? QColor(Qt::black) : QColor(Qt::white));
+    QCOMPARE(child<QLabel>(tile, "stateLabel")->text(), word);
+    QCOMPARE(child<QLabel>(tile, "slotLabel")->text(), top);
+    QCOMPARE(child<QLabel>(tile, "mainLabel")->text(), main);
+    QCOMPARE(child<QLabel>(tile, "mainLabel")->isVisibleTo(&tile), !main.isEmpty());
+    auto *progress = child<QProgressBar>(tile, "progress");
+    QCOMPARE(progress->isVisibleTo(&tile), event.state == SlotState::Working);
+    if (event.state == SlotState::Working)
+        QCOMPARE(progress->value() * 9, progress->maximum() * 5);
+    QCOMPARE(child<QLabel>(tile, "removalLabel")->isVisibleTo(&tile), event.awaitingRemoval);
+    QVERIFY(tile.summary().startsWith(top + "，" + word));
+    QCOMPARE(tile.accessibleDescription(), tile.summary());
+}
+
+// A PostgreSQL server that takes the connection and never answers: Start waits for it on the
+// ledger's thread while the window goes on painting and taking clicks.
+void TestStationWindow::silentLedgerKeepsTheWindowResponsive() {
+    // Listening is enough: the system completes the connection, and nobody ever answers.
+    const int silent = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = m_folder->filePath(".s.PGSQL.5432").toUtf8();
+    std::copy_n(path.constData(), path.size(), address.sun_path);
+    QVERIFY(::bind(silent, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0);
+    QVERIFY(::listen(silent, 4) == 0);
+    auto setup = validSetup();
+    setup.ledgerUrl = QStringLiteral("postgresql:///units?host=%1").arg(m_folder->path());
+    StationWindow window(setup, nullptr);
+    window.show();
+
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longestGap = 0;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, this, [&] {
+        longestGap = std::max(longestGap, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    clock.start();
+    tick.start(20);
+    QVERIFY(window.start());
+    QTRY_VERIFY_WITH_TIMEOUT(!problemShown(window.setupPage(), SetupField::Ledger).isEmpty(),
+                             15000);
+    QVERIFY2(clock.elapsed() > 1000, "the server was not waited for");
+    QVERIFY2(longestGap < 500, qPrintable(QString::number(longestGap)));
+    QVERIFY(!window.isRunning());
+    QVERIFY(child<QPushButton>(window.setupPage(), "startButton")->isEnabled());
+    ::close(silent);
+}
+
+QTEST_MAIN(TestStationWindow)
+#include "tst_stationwindow.moc"
