@@ -143,27 +143,52 @@ void TestLedger::execRaw(const QString &url, const QString &sql) {
 
 void TestLedger::parsesUrls_data() {
     QTest::addColumn<QString>("url");
-    QTest::addColumn<QString>("fields");  // kind|path|host|port|user|database, or "error:TEXT"
+    // kind|path|host|port|user|database|libpq's parameters, or "error:TEXT"
+    QTest::addColumn<QString>("fields");
     QTest::newRow("sqlite") << "sqlite:/var/lib/p/l.sqlite"
-                            << "sqlite|/var/lib/p/l.sqlite||-1||";
+                            << "sqlite|/var/lib/p/l.sqlite|||||";
     QTest::newRow("sqlite relative") << "sqlite:l.sqlite"
-                                     << "sqlite|l.sqlite||-1||";
+                                     << "sqlite|l.sqlite|||||";
     QTest::newRow("sqlite without path") << "sqlite:"
                                          << "error:names no file";
     QTest::newRow("host and port") << "postgresql://ops@db.example:6543/line2"
-                                   << "postgres||db.example|6543|ops|line2";
+                                   << "postgres||db.example|6543|ops|line2|";
     QTest::newRow("short scheme") << "postgres://db.example/line2"
-                                  << "postgres||db.example|-1||line2";
+                                  << "postgres||db.example|||line2|";
     QTest::newRow("socket folder") << "postgresql://postgres@/line2?host=/run/postgresql"
-                                   << "postgres||/run/postgresql|-1|postgres|line2";
+                                   << "postgres||/run/postgresql||postgres|line2|";
+    QTest::newRow("socket folder and port") << "postgresql:///line2?host=/run/pg&port=5433"
+                                            << "postgres||/run/pg|5433||line2|";
+    QTest::newRow("two hosts for a standby")
+        << "postgresql://station@db1,db2/ledger?target_session_attrs=read-write"
+        << "postgres||db1,db2||station|ledger|target_session_attrs=read-write";
+    QTest::newRow("hosts with ports of their own") << "postgresql://db1:5432,[::1]:5433,db3/l"
+                                                   << "postgres||db1,::1,db3|5432,5433,||l|";
+    QTest::newRow("two socket folders") << "postgresql:///l?host=/run/a,/run/b&port=5432,5433"
+                                        << "postgres||/run/a,/run/b|5432,5433||l|";
+    QTest::newRow("libpq's parameters, encoded")
+        << "postgresql://db.example/line2?sslmode=verify-full&sslrootcert=/etc/ca%20file.pem"
+           "&sslcert=/k/c.pem&sslkey=/k/c.key&connect_timeout=3&application_name=line%202"
+        << "postgres||db.example|||line2|sslmode=verify-full,sslrootcert=/etc/ca file.pem,"
+           "sslcert=/k/c.pem,sslkey=/k/c.key,connect_timeout=3,application_name=line 2";
     QTest::newRow("password in user") << "postgresql://ops:secret@db.example/line2"
                                       << "error:~/.pgpass";
     QTest::newRow("password parameter") << "postgresql://db.example/line2?password=secret"
                                         << "error:PGPASSFILE";
-    QTest::newRow("unknown parameter") << "postgresql://db.example/line2?sslmode=require"
-                                       << "error:unknown parameter 'sslmode'";
+    QTest::newRow("unknown parameter")
+        << "postgresql://db.example/line2?options=-csearch_path%3Dx"
+        << "error:unknown parameter 'options'; those taken are host port sslmode sslrootcert "
+           "sslcert sslkey connect_timeout application_name target_session_attrs";
+    QTest::newRow("parameter twice") << "postgresql://db.example/l?sslmode=require&sslmode=disable"
+                                     << "error:sslmode twice";
+    QTest::newRow("parameter without value") << "postgresql://db.example/l?sslmode"
+                                             << "error:sslmode has no value";
     QTest::newRow("two hosts") << "postgresql://db.example/line2?host=/run"
                                << "error:host twice";
+    QTest::newRow("port that is none") << "postgresql://db.example:http/line2"
+                                       << "error:cannot read the hosts";
+    QTest::newRow("empty host in the list") << "postgresql://db1,,db2/line2"
+                                            << "error:cannot read the hosts";
     QTest::newRow("no database") << "postgresql://db.example/"
                                  << "error:names no database";
     QTest::newRow("other database") << "mysql://db.example/line2"
@@ -185,13 +210,17 @@ void TestLedger::parsesUrls() {
     const QString kind = location->kind == LedgerLocation::Kind::Sqlite
                              ? QStringLiteral("sqlite")
                              : QStringLiteral("postgres");
-    QCOMPARE(QStringList({kind, location->path, location->host, QString::number(location->port),
-                          location->user, location->database})
+    QStringList parameters;
+    for (const auto &[name, value] : location->parameters)
+        parameters.append(name + u'=' + value);
+    QCOMPARE(QStringList({kind, location->path, location->host, location->port, location->user,
+                          location->database, parameters.join(u',')})
                  .join(u'|'),
              fields);
     const std::optional<LedgerLocation> again = parseLedgerUrl(location->url(), &error);
     QVERIFY2(again, qPrintable(location->url()));
     QCOMPARE(again->url(), location->url());
+    QCOMPARE(again->parameters, location->parameters);
 }
 
 void TestLedger::defaultUrlFollowsTheEnvironment() {
@@ -208,7 +237,7 @@ void TestLedger::defaultUrlFollowsTheEnvironment() {
 
 void TestLedger::sqliteFileIsTheUsersAlone() {
     const QString path = m_folder.filePath(QStringLiteral("private/deeper/ledger.sqlite"));
-    const LedgerLocation location{LedgerLocation::Kind::Sqlite, path, {}, -1, {}, {}};
+    const LedgerLocation location = *parseLedgerUrl(QStringLiteral("sqlite:") + path, nullptr);
     try {
         Ledger listing(location, QStringLiteral("list"), Ledger::Opening::ExistingOnly);
         QFAIL("a missing ledger was opened for listing");
