@@ -125,18 +125,20 @@ void TestStationWindow::setupChecksShowBesideTheirField_data() {
         << "values"
         << "/nonexistent/units.csv" << SetupField::Values << "/nonexistent/units.csv";
     QTest::newRow("negative first") << "first"
-                                    << "-1" << SetupField::First << "from 0 up";
+                                    << "-1" << SetupField::First << "0 或更大";
     QTest::newRow("count of none") << "count"
-                                   << "0" << SetupField::Count << "from 1 up";
+                                   << "0" << SetupField::Count << "1 或更大";
     QTest::newRow("password in the URL")
         << "ledger"
         << "postgresql://line:secret@db.invalid/units" << SetupField::Ledger << "password";
     QTest::newRow("other database") << "ledger"
                                     << "mysql://db.invalid/units" << SetupField::Ledger << "mysql";
+    QTest::newRow("batch name too long")
+        << "batch" << QString(65, u'b') << SetupField::Batch << "最多 64 个字符，而不是 65 个";
     QTest::newRow("nameless station") << "station"
-                                      << " " << SetupField::Station << "--station needs a name";
+                                      << " " << SetupField::Station << "--station 需要一个名称";
     QTest::newRow("no timeout") << "timeout"
-                                << "0" << SetupField::Timeout << "1 to 60000";
+                                << "0" << SetupField::Timeout << "1 到 60000 毫秒";
 }
 
 void TestStationWindow::setupChecksShowBesideTheirField() {
@@ -197,7 +199,7 @@ void TestStationWindow::tileShowsTheSlotsState_data() {
         << "COM3  #3";
     QTest::newRow("ledger away")
         << SlotEvent{SlotState::LedgerAway, "waiting for the ledger", 0, 0, 0, false} << grey
-        << "台账不可用"
+        << "等待台账"
         << ""
         << "COM3";
 }
