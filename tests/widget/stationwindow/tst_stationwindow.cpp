@@ -130,7 +130,7 @@ void TestStationWindow::setupChecksShowBesideTheirField_data() {
                                    << "0" << SetupField::Count << "1 或更大";
     QTest::newRow("password in the URL")
         << "ledger"
-        << "postgresql://line:secret@db.invalid/units" << SetupField::Ledger << "password";
+        << "postgresql://line:secret@db.invalid/units" << SetupField::Ledger << "不带密码";
     QTest::newRow("other database") << "ledger"
                                     << "mysql://db.invalid/units" << SetupField::Ledger << "mysql";
     QTest::newRow("batch name too long")
