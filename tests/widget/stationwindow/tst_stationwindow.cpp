@@ -28,6 +28,7 @@ using pairwick::station::SetupField;
 using pairwick::station::SlotEvent;
 using pairwick::station::SlotState;
 using pairwick::station::UnitReport;
+using pairwick::stationwindow::RunPage;
 using pairwick::stationwindow::SetupPage;
 using pairwick::stationwindow::SlotTile;
 using pairwick::stationwindow::StationWindow;
@@ -76,6 +77,7 @@ private slots:
     void setupChecksShowBesideTheirField();
     void tileShowsTheSlotsState_data();
     void tileShowsTheSlotsState();
+    void ledgerLineAgreesWithTheTiles();
     void silentLedgerKeepsTheWindowResponsive();
     void everyControlHasAName();
 
@@ -125,18 +127,20 @@ void TestStationWindow::setupChecksShowBesideTheirField_data() {
         << "values"
         << "/nonexistent/units.csv" << SetupField::Values << "/nonexistent/units.csv";
     QTest::newRow("negative first") << "first"
-                                    << "-1" << SetupField::First << "from 0 up";
+                                    << "-1" << SetupField::First << "0 或更大";
     QTest::newRow("count of none") << "count"
-                                   << "0" << SetupField::Count << "from 1 up";
+                                   << "0" << SetupField::Count << "1 或更大";
     QTest::newRow("password in the URL")
         << "ledger"
-        << "postgresql://line:secret@db.invalid/units" << SetupField::Ledger << "password";
+        << "postgresql://line:secret@db.invalid/units" << SetupField::Ledger << "不带密码";
     QTest::newRow("other database") << "ledger"
                                     << "mysql://db.invalid/units" << SetupField::Ledger << "mysql";
+    QTest::newRow("batch name too long")
+        << "batch" << QString(65, u'b') << SetupField::Batch << "最多 64 个字符，而不是 65 个";
     QTest::newRow("nameless station") << "station"
-                                      << " " << SetupField::Station << "--station needs a name";
+                                      << " " << SetupField::Station << "--station 需要一个名称";
     QTest::newRow("no timeout") << "timeout"
-                                << "0" << SetupField::Timeout << "1 to 60000";
+                                << "0" << SetupField::Timeout << "1 到 60000 毫秒";
 }
 
 void TestStationWindow::setupChecksShowBesideTheirField() {
@@ -197,7 +201,7 @@ void TestStationWindow::tileShowsTheSlotsState_data() {
         << "COM3  #3";
     QTest::newRow("ledger away")
         << SlotEvent{SlotState::LedgerAway, "waiting for the ledger", 0, 0, 0, false} << grey
-        << "台账不可用"
+        << "等待台账"
         << ""
         << "COM3";
 }
@@ -243,6 +247,23 @@ void TestStationWindow::tileShowsTheSlotsState() {
     QCOMPARE(!face.removal.isEmpty(), event.awaitingRemoval);
     QVERIFY(tile.summary().startsWith(top + "，" + word));
     QCOMPARE(tile.accessibleDescription(), tile.summary());
+}
+
+// While a slot waits for the ledger, the ledger's line does not call it well, though the keeper
+// read its totals a moment ago.
+void TestStationWindow::ledgerLineAgreesWithTheTiles() {
+    RunPage page;
+    page.begin({QStringLiteral("COM1"), QStringLiteral("COM2")});
+    pairwick::station::LedgerStatus answering;
+    answering.spooled = 1;
+    page.ledgerStatus(answering);
+    const auto *line = child<QLabel>(page, QStringLiteral("ledgerState"));
+    QCOMPARE(line->text(), QStringLiteral("台账：正常　待存结果 1 个"));
+    page.slotChanged(0, SlotEvent{SlotState::LedgerAway, "storing", 3, 9, 9, false});
+    QTRY_COMPARE(line->text(), QStringLiteral("台账：1 个槽在等待台账　待存结果 1 个"));
+    QCOMPARE(page.tiles()[0]->face().word, QStringLiteral("等待台账"));
+    page.slotChanged(0, SlotEvent{SlotState::Passed, "Unit-3 PIN 1", 3, 0, 0, true});
+    QTRY_COMPARE(line->text(), QStringLiteral("台账：正常　待存结果 1 个"));
 }
 
 // A PostgreSQL server that takes the connection and never answers: Start waits for it on the
